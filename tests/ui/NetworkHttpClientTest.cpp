@@ -1,0 +1,302 @@
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "platform/qt/NetworkHttpClient.h"
+#include "support/VirtualMainQueue.h"
+#include "ui/EventLoop.h"
+#include "ui/LoopbackServer.h"
+
+namespace valdorn {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NetworkHttpClientTest : public testing::Test {
+protected:
+    using Outcome = Result<std::string, HttpError>;
+
+    void fetch(const std::string& url, std::size_t maxBodyBytes = 1000) {
+        request = client.get({url, 10s, maxBodyBytes}, [this](const Outcome& result) {
+            ++completions;
+            outcome = result;
+        });
+    }
+
+    // What came of the request, once the network has told.
+    Outcome awaited() {
+        EXPECT_TRUE(runUntil([this] { return outcome.has_value(); }));
+        EXPECT_EQ(completions, 1);
+        return outcome.value_or(HttpError{HttpError::Kind::network, "no completion"});
+    }
+
+    VirtualMainQueue queue;
+    NetworkHttpClient client{queue};
+    std::unique_ptr<HttpRequest> request;
+    std::optional<Outcome> outcome;
+    int completions = 0;
+};
+
+LoopbackServer::Answer always(const QByteArray& bytes) {
+    return [bytes](QTcpSocket& connection, const QByteArray&) {
+        connection.write(bytes);
+        connection.disconnectFromHost();
+    };
+}
+
+TEST_F(NetworkHttpClientTest, BodyIsHandedOverOnceAndNoTimerStays) {
+    LoopbackServer server(always(httpAnswer("200 OK", "hello")));
+    fetch(server.url());
+    EXPECT_FALSE(outcome);
+    EXPECT_EQ(awaited().value(), "hello");
+    EXPECT_EQ(queue.pending(), 0U);
+}
+
+TEST_F(NetworkHttpClientTest, EmptyBodyIsABody) {
+    LoopbackServer server(always(httpAnswer("200 OK", "")));
+    fetch(server.url());
+    EXPECT_EQ(awaited().value(), "");
+}
+
+TEST_F(NetworkHttpClientTest, BodyIsHandedOverWhateverTheStatus) {
+    for (const char* const status : {"400 Bad Request", "401 Unauthorized", "403 Forbidden",
+                                     "404 Not Found", "418 Teapot", "500 Error", "503 Busy"}) {
+        LoopbackServer server(always(httpAnswer(status, "{\"message\":\"no\"}")));
+        completions = 0;
+        outcome.reset();
+        fetch(server.url());
+        EXPECT_EQ(awaited().value(), "{\"message\":\"no\"}") << status;
+    }
+}
+
+TEST_F(NetworkHttpClientTest, GetIsSentWithThePathAndNoHeadersOfOurs) {
+    QByteArray seen;
+    LoopbackServer server([&seen](QTcpSocket& connection, const QByteArray& head) {
+        seen = head;
+        always(httpAnswer("200 OK", ""))(connection, head);
+    });
+    fetch(server.url("/api/v1/latest?x=1"));
+    EXPECT_TRUE(awaited().ok());
+    EXPECT_TRUE(seen.startsWith("GET /api/v1/latest?x=1 HTTP/1.1\r\n")) << seen.toStdString();
+    for (const QByteArray& line : seen.trimmed().split('\n').sliced(1)) {
+        const QByteArray name = line.left(line.indexOf(':')).toLower();
+        EXPECT_TRUE(QByteArrayList(
+                        {"host", "connection", "accept-encoding", "accept-language", "user-agent"})
+                        .contains(name))
+            << name.toStdString();
+    }
+}
+
+TEST_F(NetworkHttpClientTest, SilentServerTimesOut) {
+    LoopbackServer server([](QTcpSocket&, const QByteArray&) {});
+    fetch(server.url());
+    EXPECT_TRUE(runUntil([&server] { return server.requests == 1; }));
+    queue.advance(9999ms);
+    EXPECT_FALSE(outcome);
+    queue.advance(1ms);
+    EXPECT_EQ(awaited().error().kind, HttpError::Kind::timeout);
+    EXPECT_TRUE(runUntil([&server] { return server.disconnections == 1; }));
+}
+
+TEST_F(NetworkHttpClientTest, TricklingServerTimesOutAllTheSame) {
+    QTcpSocket* trickle = nullptr;
+    LoopbackServer server([&trickle](QTcpSocket& connection, const QByteArray&) {
+        trickle = &connection;
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+    });
+    fetch(server.url());
+    EXPECT_TRUE(runUntil([&trickle] { return trickle != nullptr; }));
+    for (int second = 0; second < 9; ++second) {
+        trickle->write("x");
+        queue.advance(1s);
+        runReadyEvents();
+        ASSERT_FALSE(outcome);
+    }
+    queue.advance(1s);
+    EXPECT_EQ(awaited().error().kind, HttpError::Kind::timeout);
+}
+
+TEST_F(NetworkHttpClientTest, NoTimeoutMeansNoTimer) {
+    LoopbackServer server([](QTcpSocket&, const QByteArray&) {});
+    request = client.get({server.url(), 0ms, 10}, [](const Outcome&) {});
+    EXPECT_EQ(queue.pending(), 0U);
+}
+
+TEST_F(NetworkHttpClientTest, BodyAtTheLimitIsAccepted) {
+    LoopbackServer server(always(httpAnswer("200 OK", QByteArray(1000, 'x'))));
+    fetch(server.url(), 1000);
+    EXPECT_EQ(awaited().value().size(), 1000U);
+}
+
+TEST_F(NetworkHttpClientTest, BodyOverTheLimitIsAFailure) {
+    LoopbackServer server(always(httpAnswer("200 OK", QByteArray(1001, 'x'))));
+    fetch(server.url(), 1000);
+    EXPECT_EQ(awaited().error().kind, HttpError::Kind::tooLarge);
+}
+
+TEST_F(NetworkHttpClientTest, EndlessBodyIsCutOffWhileItIsRead) {
+    LoopbackServer server([](QTcpSocket& connection, const QByteArray&) {
+        QObject::connect(&connection, &QTcpSocket::bytesWritten, &connection, [&connection] {
+            if (connection.bytesToWrite() == 0)
+                connection.write(QByteArray(65536, 'x'));
+        });
+        connection.write("HTTP/1.1 200 OK\r\n\r\n");
+    });
+    fetch(server.url(), 1'000'000);
+    EXPECT_EQ(awaited().error().kind, HttpError::Kind::tooLarge);
+    EXPECT_TRUE(runUntil([&server] { return server.disconnections == 1; }));
+}
+
+TEST_F(NetworkHttpClientTest, LongBodyBelowTheLimitArrivesWhole) {
+    const QByteArray body(3'000'000, 'y');
+    LoopbackServer server(always(httpAnswer("200 OK", body)));
+    fetch(server.url(), 5'000'000);
+    EXPECT_EQ(awaited().value().size(), 3'000'000U);
+}
+
+TEST_F(NetworkHttpClientTest, CutOffBodyIsAFailureWhateverTheStatus) {
+    for (const char* const status : {"200 OK", "404 Not Found"}) {
+        LoopbackServer server(
+            always(QByteArray("HTTP/1.1 ") + status + "\r\nContent-Length: 100\r\n\r\nonly this"));
+        completions = 0;
+        outcome.reset();
+        fetch(server.url());
+        EXPECT_EQ(awaited().error().kind, HttpError::Kind::network) << status;
+    }
+}
+
+TEST_F(NetworkHttpClientTest, ClosedPortIsAReadableFailure) {
+    std::string url;
+    {
+        const LoopbackServer gone([](QTcpSocket&, const QByteArray&) {});
+        url = gone.url();
+    }
+    fetch(url);
+    const HttpError error = awaited().error();
+    EXPECT_EQ(error.kind, HttpError::Kind::network);
+    EXPECT_FALSE(error.description.empty());
+}
+
+TEST_F(NetworkHttpClientTest, AddressThatCannotBeFetchedFailsAfterTheCall) {
+    for (const char* const url : {"", "nonsense", "ftp://127.0.0.1/", "file:///etc/hostname",
+                                  "http://", "http://[broken", "http://bad host/"}) {
+        completions = 0;
+        outcome.reset();
+        fetch(url);
+        EXPECT_FALSE(outcome);
+        queue.advance(0ms);
+        ASSERT_TRUE(outcome) << url;
+        EXPECT_EQ(outcome->error().kind, HttpError::Kind::invalidUrl) << url;
+    }
+}
+
+TEST_F(NetworkHttpClientTest, DroppingBeforeTheAnswerCancels) {
+    LoopbackServer server([](QTcpSocket&, const QByteArray&) {});
+    fetch(server.url());
+    EXPECT_TRUE(runUntil([&server] { return server.requests == 1; }));
+    request.reset();
+    EXPECT_TRUE(runUntil([&server] { return server.disconnections == 1; }));
+    queue.advance(1h);
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(NetworkHttpClientTest, DroppingInTheMiddleOfTheBodyCancels) {
+    LoopbackServer server([](QTcpSocket& connection, const QByteArray&) {
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf");
+    });
+    fetch(server.url());
+    EXPECT_TRUE(runUntil([&server] { return server.requests == 1; }));
+    runReadyEvents();
+    request.reset();
+    EXPECT_TRUE(runUntil([&server] { return server.disconnections == 1; }));
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(NetworkHttpClientTest, DroppingAtOnceCancelsAnInvalidAddressToo) {
+    fetch("nonsense");
+    request.reset();
+    queue.advance(1h);
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(queue.pending(), 0U);
+}
+
+TEST_F(NetworkHttpClientTest, CompletionMayDropItsRequest) {
+    LoopbackServer server(always(httpAnswer("200 OK", "hello")));
+    request = client.get({server.url(), 10s, 1000}, [this](const Outcome& result) {
+        outcome = result;
+        request.reset();
+    });
+    EXPECT_TRUE(runUntil([this] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->value(), "hello");
+}
+
+TEST_F(NetworkHttpClientTest, RequestMayOutliveTheClient) {
+    LoopbackServer server([](QTcpSocket&, const QByteArray&) {});
+    std::unique_ptr<HttpRequest> left;
+    {
+        NetworkHttpClient shortLived(queue);
+        left = shortLived.get({server.url(), 10s, 10}, [this](const Outcome&) { ++completions; });
+    }
+    runReadyEvents();
+    left.reset();
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(NetworkHttpClientTest, RedirectIsFollowed) {
+    LoopbackServer server([](QTcpSocket& connection, const QByteArray& head) {
+        const bool moved = head.startsWith("GET /old ");
+        connection.write(moved ? QByteArray("HTTP/1.1 302 Found\r\nLocation: /new\r\n"
+                                            "Content-Length: 0\r\nConnection: close\r\n\r\n")
+                               : httpAnswer("200 OK", "moved here"));
+        connection.disconnectFromHost();
+    });
+    fetch(server.url("/old"));
+    EXPECT_EQ(awaited().value(), "moved here");
+}
+
+// Only this test's server knows the key, and nothing anywhere trusts the certificate.
+constexpr char certificate[] = R"(-----BEGIN CERTIFICATE-----
+MIIBjzCCATagAwIBAgIUAW4pDOfrY02aO4A5b3FXgHGcs6EwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTEyMTA4MDAxMFoYDzIxMjYxMDI4
+MDgwMDEwWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAQs+w8w6+eNA3fxRIDAi8HYoBM81JQd5hm6a/NnoTHiJ+Jld8/JiGeg
+nRvqggUGQvesAE5eWG0tzdOlvRscWK/Ro2QwYjAdBgNVHQ4EFgQUTp+m0D00eVSp
+s6Dx52y7wPIbJ6UwHwYDVR0jBBgwFoAUTp+m0D00eVSps6Dx52y7wPIbJ6UwDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
+ICSXqwoLKngADATF05nl3F0n5P7UyqRJi0Dr7zcg5XQrAiBp7JHflTpQvl5ePPvI
+cVMUEwZTBMs6o2KsHBhfY6xV7Q==
+-----END CERTIFICATE-----)";
+constexpr char key[] = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgPm74QBw7w9GD7X6/
+pCkwmiwSXeeT1F4e5YpgDRAU5RihRANCAAQs+w8w6+eNA3fxRIDAi8HYoBM81JQd
+5hm6a/NnoTHiJ+Jld8/JiGegnRvqggUGQvesAE5eWG0tzdOlvRscWK/R
+-----END PRIVATE KEY-----)";
+
+TEST_F(NetworkHttpClientTest, CertificateThatNobodySignedIsRefused) {
+    auto tls = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(QSslCertificate(certificate));
+    configuration.setPrivateKey(QSslKey(key, QSsl::Ec));
+    tls->setSslConfiguration(configuration);
+    LoopbackServer server(always(httpAnswer("200 OK", "secret")), std::move(tls));
+    fetch(server.url("/", "https"));
+    const HttpError error = awaited().error();
+    EXPECT_EQ(error.kind, HttpError::Kind::network);
+    EXPECT_NE(error.description.find("certificate"), std::string::npos) << error.description;
+    EXPECT_EQ(server.requests, 0);
+}
+
+TEST_F(NetworkHttpClientTest, RedirectToAnotherProtocolIsRefused) {
+    LoopbackServer server(
+        always("HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/\r\n"
+               "Content-Length: 0\r\n\r\n"));
+    fetch(server.url());
+    EXPECT_EQ(awaited().error().kind, HttpError::Kind::network);
+}
+
+}  // namespace
+}  // namespace valdorn
