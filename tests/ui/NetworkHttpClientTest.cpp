@@ -1,8 +1,4 @@
 #include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
 #include <optional>
 #include <utility>
 
@@ -93,13 +89,6 @@ protected:
     int completions = 0;
 };
 
-LoopbackServer::Answer always(const QByteArray& bytes) {
-    return [bytes](QTcpSocket& connection, const QByteArray&) {
-        connection.write(bytes);
-        connection.disconnectFromHost();
-    };
-}
-
 TEST_F(NetworkHttpClientTest, NoTimerStaysAfterTheAnswer) {
     LoopbackServer server(always(httpAnswer("200 OK", "hello")));
     fetch(server.url());
@@ -117,13 +106,7 @@ TEST_F(NetworkHttpClientTest, GetIsSentWithThePathAndNoHeadersOfOurs) {
     fetch(server.url("/api/v1/latest?x=1"));
     EXPECT_TRUE(awaited().ok());
     EXPECT_TRUE(seen.startsWith("GET /api/v1/latest?x=1 HTTP/1.1\r\n")) << seen.toStdString();
-    for (const QByteArray& line : seen.trimmed().split('\n').sliced(1)) {
-        const QByteArray name = line.left(line.indexOf(':')).toLower();
-        EXPECT_TRUE(QByteArrayList(
-                        {"host", "connection", "accept-encoding", "accept-language", "user-agent"})
-                        .contains(name))
-            << name.toStdString();
-    }
+    expectOnlyDefaultHeaders(seen);
 }
 
 TEST_F(NetworkHttpClientTest, TimeOutClosesTheConnection) {
@@ -249,31 +232,8 @@ TEST_F(NetworkHttpClientTest, RedirectIsFollowed) {
     EXPECT_EQ(awaited().value(), "moved here");
 }
 
-// Only this test's server knows the key, and nothing anywhere trusts the certificate.
-constexpr char certificate[] = R"(-----BEGIN CERTIFICATE-----
-MIIBjzCCATagAwIBAgIUAW4pDOfrY02aO4A5b3FXgHGcs6EwCgYIKoZIzj0EAwIw
-FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTEyMTA4MDAxMFoYDzIxMjYxMDI4
-MDgwMDEwWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
-PQMBBwNCAAQs+w8w6+eNA3fxRIDAi8HYoBM81JQd5hm6a/NnoTHiJ+Jld8/JiGeg
-nRvqggUGQvesAE5eWG0tzdOlvRscWK/Ro2QwYjAdBgNVHQ4EFgQUTp+m0D00eVSp
-s6Dx52y7wPIbJ6UwHwYDVR0jBBgwFoAUTp+m0D00eVSps6Dx52y7wPIbJ6UwDwYD
-VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0cAMEQC
-ICSXqwoLKngADATF05nl3F0n5P7UyqRJi0Dr7zcg5XQrAiBp7JHflTpQvl5ePPvI
-cVMUEwZTBMs6o2KsHBhfY6xV7Q==
------END CERTIFICATE-----)";
-constexpr char key[] = R"(-----BEGIN PRIVATE KEY-----
-MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgPm74QBw7w9GD7X6/
-pCkwmiwSXeeT1F4e5YpgDRAU5RihRANCAAQs+w8w6+eNA3fxRIDAi8HYoBM81JQd
-5hm6a/NnoTHiJ+Jld8/JiGegnRvqggUGQvesAE5eWG0tzdOlvRscWK/R
------END PRIVATE KEY-----)";
-
 TEST_F(NetworkHttpClientTest, CertificateThatNobodySignedIsRefused) {
-    auto tls = std::make_unique<QSslServer>();
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setLocalCertificate(QSslCertificate(certificate));
-    configuration.setPrivateKey(QSslKey(key, QSsl::Ec));
-    tls->setSslConfiguration(configuration);
-    LoopbackServer server(always(httpAnswer("200 OK", "secret")), std::move(tls));
+    LoopbackServer server(always(httpAnswer("200 OK", "secret")), selfSignedServer());
     fetch(server.url("/", "https"));
     const HttpError error = awaited().error();
     EXPECT_EQ(error.kind, HttpError::Kind::network);
